@@ -155,5 +155,35 @@ TEST_F(ProgramProcessTest, BackupCommandWritesACheckedCopyWhileTheProgramRuns) {
         QString::fromUtf8(backup.readAllStandardError()).startsWith(QStringLiteral("备份失败")));
 }
 
+// The set-up commands name the server and the fault on the terminal, never the password.
+TEST_F(ProgramProcessTest, CopyToServerPrintsNoPassword) {
+    const struct {
+        const char* config;
+        int exitCode;
+        const char* shown;
+    } cases[] = {
+        {"database = postgresql://kasse:geheim@127.0.0.1:1/laden\n", 1, "127.0.0.1:1"},
+        {"database = host=127.0.0.1 port=1 dbname=laden user=kasse password='geheim x'\n", 1,
+         "127.0.0.1:1"},
+        {"database = postgresql://kasse:geheim@127.0.0.1:1x/laden\n", 2, "kasse:****@"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        QFile config(folder.file(QStringLiteral("tillora.conf")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write(c.config);
+        config.close();
+        QProcess copy;
+        copy.setWorkingDirectory(elsewhere.path());
+        copy.start(program, {QStringLiteral("--copy-to-server")});
+        ASSERT_TRUE(copy.waitForFinished(30000));
+        const QString output = QString::fromUtf8(copy.readAllStandardOutput()) +
+                               QString::fromUtf8(copy.readAllStandardError());
+        EXPECT_EQ(copy.exitCode(), c.exitCode) << output.toStdString();
+        EXPECT_TRUE(output.contains(QString::fromUtf8(c.shown))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("geheim"))) << output.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tillora
